@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "ExportPlan.h"
+#include "FakeTransport.h"
+#include "FileDigest.h"
+#include "PublishAddress.h"
+#include "PublishManifest.h"
+#include "WebsitePublisher.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using publishtest::FakeServer;
+
+TEST(PublishAddressTest, ReadsWhatUsersWrite) {
+    struct Case {
+        const char* text;
+        PublishProtocol protocol;
+        const char* user;
+        const char* host;
+        int port;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"sftp://ann@example.org:2222/var/www/", PublishProtocol::Sftp, "ann", "example.org", 2222,
+         "/var/www"},
+        {"SFTP://example.org/~/public_html", PublishProtocol::Sftp, "", "example.org", 0,
+         "/~/public_html"},
+        {"ftps://web%40host@[::1]:21/site%20one", PublishProtocol::Ftps, "web@host", "::1", 21,
+         "/site one"},
+        {"ftp://bob@127.0.0.1", PublishProtocol::Ftp, "bob", "127.0.0.1", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const PublishAddressParse parsed = ParsePublishAddress(c.text);
+        ASSERT_TRUE(parsed.address) << parsed.problem;
+        EXPECT_EQ(parsed.address->protocol, c.protocol);
+        EXPECT_EQ(parsed.address->user, c.user);
+        EXPECT_EQ(parsed.address->host, c.host);
+        EXPECT_EQ(parsed.address->port, c.port);
+        EXPECT_EQ(parsed.address->path, c.path);
+        EXPECT_EQ(ParsePublishAddress(parsed.address->ToString()).address->path, c.path);
+    }
+    for (const char* bad :
+         {"example.org/www", "http://example.org/", "sftp://ann:secret@example.org/www",
+          "sftp://example.org:0/", "sftp://example.org:99999/", "sftp:///www",
+          "sftp://example.org/a/../b", "ftp://example.org/~/www", "sftp://exa mple.org/",
+          "sftp://example.org/a%00b"}) {
+        SCOPED_TRACE(bad);
+        const PublishAddressParse parsed = ParsePublishAddress(bad);
+        EXPECT_FALSE(parsed.address);
+        EXPECT_FALSE(parsed.problem.empty());
+    }
+}
+
+TEST(PublishAddressTest, CheckNotesPlainFtpOnly) {
+    const std::optional<ExportProblem> plain = PublishAddressProblem("FTP://ann@example.org/www");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(ProblemKindName(plain->kind), "plain ftp");
+    EXPECT_EQ(plain->severity, ProblemSeverity::Note);
+    for (const char* fine : {"", "ftps://ann@example.org/www", "sftp://example.org/www"})
+        EXPECT_FALSE(PublishAddressProblem(fine)) << fine;
+}
+
+TEST(PublishManifestTest, RoundTripsAndRefusesWhatIsNotOurs) {
+    CPublishManifest manifest;
+    manifest.files["Index.htm"] = {12, BytesSha256("twelve bytes")};
+    manifest.files["image/A B.JPG"] = {0, BytesSha256("")};
+    CPublishManifest read;
+    ASSERT_TRUE(ParsePublishManifest(manifest.ToJson(), read).ok);
+    EXPECT_EQ(read.files, manifest.files);
+    EXPECT_EQ(BytesSha256("abc"),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+
+    const std::string hash(64, 'a');
+    for (const std::string& bad :
+         {std::string("not json"), std::string("{\"files\": {}}"),
+          "{\"pagelorn-publish\": 1, \"files\": {\"../up\": {\"size\": 1, \"sha256\": \"" + hash +
+              "\"}}}",
+          "{\"pagelorn-publish\": 1, \"files\": {\"/etc/passwd\": {\"size\": 1, \"sha256\": \"" +
+              hash + "\"}}}",
+          "{\"pagelorn-publish\": 1, \"files\": {\"a\\\\b\": {\"size\": 1, \"sha256\": \"" + hash +
+              "\"}}}",
+          std::string("{\"pagelorn-publish\": 1, \"files\": {\"a\": {\"size\": -1, \"sha256\": "
+                      "\"x\"}}}"),
+          std::string("{\"pagelorn-publish\": 99, \"files\": {}}")}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(ParsePublishManifest(bad, read).ok);
+        EXPECT_TRUE(read.files.empty());
+    }
+}
+
+class PublisherTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() /
+                 ("pagelorn-publish-" + std::to_string(getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        Write("Index.htm", "<html>root</html>");
+        Write("Photos.htm", "<html>photos</html>");
+        Write("image/A.JPG", std::string(5000, 'a'));
+        Write("image/B.JPG", std::string(7000, 'b'));
+        Write("thumb/A.jpg", "small a");
+        server = std::make_shared<FakeServer>();
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    void Write(const std::string& path, const std::string& bytes) {
+        fs::create_directories((folder / path).parent_path());
+        std::ofstream(folder / path, std::ios::binary) << bytes;
+    }
+
+    PublishResult Publish(bool intoNonempty = false) {
+        return PublishWebsite({.exportFolder = folder,
+                               .connect = publishtest::FakeFactory(server),
+                               .connections = 3,
+                               .intoNonempty = intoNonempty,
+                               .dryRun = false,
+                               .progress = {},
+                               .cancel = nullptr});
+    }
+
+    // The server's files but the manifest.
+    std::map<std::string, std::string> Website() const {
+        auto files = server->files;
+        files.erase(kPublishManifestName);
+        return files;
+    }
+
+    std::map<std::string, std::string> Exported() const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            if (entry.is_regular_file()) {
+                std::ifstream in(entry.path(), std::ios::binary);
+                files[entry.path().lexically_relative(folder).generic_string()].assign(
+                    std::istreambuf_iterator<char>(in), {});
+            }
+        return files;
+    }
+
+    std::size_t LogIndex(const std::string& line) const {
+        const auto it = std::find(server->log.begin(), server->log.end(), line);
+        EXPECT_NE(it, server->log.end()) << line;
+        return static_cast<std::size_t>(it - server->log.begin());
+    }
+
+    fs::path folder;
+    std::shared_ptr<FakeServer> server;
+};
+
+TEST_F(PublisherTest, SendsCopiesThenPagesThenDeletionsThenTheManifest) {
+    PublishResult first = Publish();
+    ASSERT_TRUE(first.AllSent());
+    EXPECT_EQ(first.uploaded, 5u);
+    EXPECT_EQ(Website(), Exported());
+    const std::size_t lastCopy =
+        std::max({LogIndex("rename image/.A.JPG.pagelorn-upload image/A.JPG"),
+                  LogIndex("rename image/.B.JPG.pagelorn-upload image/B.JPG"),
+                  LogIndex("rename thumb/.A.jpg.pagelorn-upload thumb/A.jpg")});
+    EXPECT_LT(lastCopy, LogIndex("upload .Index.htm.pagelorn-upload"));
+    EXPECT_LT(lastCopy, LogIndex("upload .Photos.htm.pagelorn-upload"));
+    // The folder is claimed before anything goes there.
+    EXPECT_EQ(server->log.front(), "upload ..pagelorn-publish.json.pagelorn-upload");
+
+    server->files["notes/mine.txt"] = "someone else's";
+    server->log.clear();
+    const PublishResult second = Publish();
+    EXPECT_TRUE(second.AllSent());
+    EXPECT_EQ(second.uploaded, 0u);
+    EXPECT_EQ(second.plan.upToDate, 5u);
+
+    Write("Photos.htm", "<html>photos, changed</html>");
+    fs::remove(folder / "image/B.JPG");
+    server->log.clear();
+    const PublishResult third = Publish();
+    EXPECT_TRUE(third.AllSent());
+    EXPECT_EQ(third.uploaded, 1u);
+    EXPECT_EQ(third.deleted, 1u);
+    EXPECT_LT(LogIndex("rename .Photos.htm.pagelorn-upload Photos.htm"),
+              LogIndex("remove image/B.JPG"));
+    EXPECT_EQ(server->log.back(), "rename ..pagelorn-publish.json.pagelorn-upload " +
+                                      std::string(kPublishManifestName));
+    auto website = Website();
+    EXPECT_EQ(website["notes/mine.txt"], "someone else's");
+    website.erase("notes/mine.txt");
+    EXPECT_EQ(website, Exported());
+    EXPECT_EQ(PublishSummary(third), "1 file uploaded (28 bytes), 1 deleted, 3 up to date");
+}
+
+TEST_F(PublisherTest, LeavesWhatIsNotOursAlone) {
+    server->files["old.htm"] = "their page";
+    server->files["Index.htm"] = "their index";
+    const PublishResult refused = Publish();
+    EXPECT_EQ(refused.status, PublishStatus::NotEmpty);
+    EXPECT_TRUE(server->log.empty());
+
+    ASSERT_TRUE(Publish(true).AllSent());
+    EXPECT_EQ(server->files["old.htm"], "their page");
+    EXPECT_EQ(server->files["Index.htm"], "<html>root</html>");
+
+    server->log.clear();
+    server->files[kPublishManifestName] = "{\"pagelorn-publish\": 1, \"files\": {\"../x\": {}}}";
+    EXPECT_EQ(Publish().status, PublishStatus::BadManifest);
+    server->openResult = {TransportFailure::Login, "no such user", {}};
+    const PublishResult login = Publish();
+    EXPECT_EQ(login.status, PublishStatus::NotConnected);
+    EXPECT_EQ(login.connection.message, "no such user");
+    EXPECT_TRUE(server->log.empty());
+}
+
+TEST_F(PublisherTest, AFailedUploadPostponesTheDeletionsAndKeepsTheOldEntry) {
+    ASSERT_TRUE(Publish().AllSent());
+    const std::string oldManifest = server->files[kPublishManifestName];
+    Write("image/A.JPG", "new a");
+    fs::remove(folder / "thumb/A.jpg");
+    server->failing = {"image/A.JPG"};
+    const PublishResult failed = Publish();
+    ASSERT_EQ(failed.failures.size(), 1u);
+    EXPECT_EQ(failed.failures[0].path, "image/A.JPG");
+    EXPECT_TRUE(failed.deletionsPostponed);
+    EXPECT_EQ(server->files.count("thumb/A.jpg"), 1u);
+    EXPECT_EQ(server->files[kPublishManifestName], oldManifest);
+
+    server->failing.clear();
+    const PublishResult next = Publish();
+    EXPECT_TRUE(next.AllSent());
+    EXPECT_EQ(next.uploaded, 1u);
+    EXPECT_EQ(next.deleted, 1u);
+}
+
+TEST_F(PublisherTest, ADryRunSendsNothing) {
+    server->files["stray.txt"] = "x";
+    PublishParameters parameters{.exportFolder = folder,
+                                 .connect = publishtest::FakeFactory(server),
+                                 .connections = 2,
+                                 .intoNonempty = true,
+                                 .dryRun = true,
+                                 .progress = {},
+                                 .cancel = nullptr};
+    const PublishResult planned = PublishWebsite(parameters);
+    EXPECT_EQ(planned.plan.copies.size(), 3u);
+    EXPECT_EQ(planned.plan.pages.size(), 2u);
+    EXPECT_EQ(planned.plan.bytesToSend, 12000u + 7 + 17 + 19);
+    EXPECT_TRUE(server->log.empty());
+}
+
+}  // namespace
